@@ -4,7 +4,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -34,6 +40,25 @@ const QString Pwned = QStringLiteral("pwned");
 // How long a refused navigation is given to happen anyway: loads of local files take far
 // less on this machine, and the positive control after it shows the way itself works.
 constexpr int RefusalWindowMs = 1000;
+
+// A self-signed certificate: every engine refuses it on its own merits, so a page behind it
+// loads only if the program accepts the error.
+const QByteArray TestKey = "-----BEGIN PRIVATE KEY-----\n"
+                           "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgnjp9fNwUcKu15rF8\n"
+                           "JFqJ7g0q+GJbYVeDawTWld47kwKhRANCAATNWQGRiRDFTLQO1NVlboYbKUw2hzcB\n"
+                           "uZ8t9KnBP87eP3djhy/Lq1cmwDZAKDpCPqHJA30te8d23kIm2dl50fEc\n"
+                           "-----END PRIVATE KEY-----\n";
+const QByteArray TestCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                   "MIIBiDCCAS2gAwIBAgIUcfDpMi9v0/EbUMRyWOSVfPRKTvQwCgYIKoZIzj0EAwIw\n"
+                                   "GDEWMBQGA1UEAwwNcXVvdmFkZXgtdGVzdDAgFw0yNjEyMDcxNjE0NTlaGA8yMTI2\n"
+                                   "MTExMzE2MTQ1OVowGDEWMBQGA1UEAwwNcXVvdmFkZXgtdGVzdDBZMBMGByqGSM49\n"
+                                   "AgEGCCqGSM49AwEHA0IABM1ZAZGJEMVMtA7U1WVuhhspTDaHNwG5ny30qcE/zt4/\n"
+                                   "d2OHL8urVybANkAoOkI+ockDfS17x3beQibZ2XnR8RyjUzBRMB0GA1UdDgQWBBQS\n"
+                                   "MnniHrLD7mDWjSVTNiTVDlUd0DAfBgNVHSMEGDAWgBQSMnniHrLD7mDWjSVTNiTV\n"
+                                   "DlUd0DAPBgNVHRMBAf8EBTADAQH/MAoGCCqGSM49BAMCA0kAMEYCIQDmmZca24P8\n"
+                                   "Bygkd+WKhqg1a6/4OZ2RL7/8FOWnhCW2NAIhAPYqk3Stj7f/wGFk9AeM/Pu7M72q\n"
+                                   "5W7IZLgUS19Ijc9O\n"
+                                   "-----END CERTIFICATE-----\n";
 
 // Starts a read of url in the page; the outcome lands in window.__read as "read:<text>"
 // or "refused".
@@ -105,6 +130,9 @@ private slots:
     void localPageReadsLocalFilesOnlyAsTheSettingsAllow();
     void favoritesPageRunsNoScriptFromTitleOrAddress();
     void favoriteAddedFromAHostilePageRunsNothing();
+    void pageAsksForAPermissionAndIsRefused_data();
+    void pageAsksForAPermissionAndIsRefused();
+    void pageBehindABadCertificateIsNotShown();
 
 private:
     WebEnginePane *makePane() { return m_engine->makePane(); }
@@ -118,7 +146,9 @@ private:
 
 void TestSandbox::initTestCase()
 {
-    m_server = std::make_unique<PageServer>(WebPage);
+    m_server = std::make_unique<PageServer>([](const QString &path) {
+        return path.endsWith(QLatin1String(".svg")) ? QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>") : WebPage;
+    });
     QVERIFY(m_server->listen());
     m_engine = std::make_unique<EngineWindows>();
     QVERIFY(m_engine->isCurrent());
@@ -240,9 +270,11 @@ void TestSandbox::localPageReadsLocalFilesOnlyAsTheSettingsAllow()
     pane->page()->runJavaScript(readScript(how, fileUrl("secret.txt")));
     QCOMPARE(readOutcome(pane), allowed ? QStringLiteral("read:") + QString::fromLatin1(Secret) : QStringLiteral("refused"));
 
-    // Never a web address, whatever the local setting.
+    // Never a web site's data, whatever the local setting; its pictures, as any browser shows.
     pane->page()->runJavaScript(readScript(how, m_server->url(QStringLiteral("/quote"))));
     QCOMPARE(readOutcome(pane), QStringLiteral("refused"));
+    pane->page()->runJavaScript(readScript(QStringLiteral("image"), m_server->url(QStringLiteral("/chart.svg"))));
+    QCOMPARE(readOutcome(pane), QStringLiteral("read:image"));
 
     // The same switch decides whether a local page shows its own pictures: turned off, it
     // refuses them too, which is why the program leaves it on.
@@ -317,6 +349,76 @@ void TestSandbox::favoriteAddedFromAHostilePageRunsNothing()
     QVERIFY(evaluate(lower->page(), QStringLiteral("document.title")).toString() != Pwned);
     QCOMPARE(evaluate(lower->page(), QStringLiteral("document.links[0].textContent")).toString(), script);
     QVERIFY(evaluate(lower->page(), QStringLiteral("document.links[0].href")).toString().startsWith(hostile.url(QStringLiteral("/q?a="))));
+}
+
+void TestSandbox::pageAsksForAPermissionAndIsRefused_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("notifications") << QStringLiteral("Notification.requestPermission().then("
+                                                     "function(p){window.__read=p;},function(){window.__read='error';});")
+                                   << QStringLiteral("denied");
+    QTest::newRow("location") << QStringLiteral("navigator.geolocation.getCurrentPosition(function(){window.__read='granted';},"
+                                                "function(e){window.__read='error:'+e.code;});")
+                              << QStringLiteral("error:1");
+}
+
+void TestSandbox::pageAsksForAPermissionAndIsRefused()
+{
+    // An unanswered request leaves the page waiting (and a real browser would ask the user);
+    // the answer has to come at once and be no.
+    QFETCH(QString, script);
+    QFETCH(QString, refused);
+    WebEnginePane *pane = makePane();
+    load(pane, m_server->url(QStringLiteral("/quote")));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Twice: a refusal the engine remembered must still be one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        pane->page()->runJavaScript(QStringLiteral("window.__read=null;") + script);
+        QCOMPARE(readOutcome(pane), refused);
+    }
+}
+
+void TestSandbox::pageBehindABadCertificateIsNotShown()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS back end for the test's server");
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(TestCertificate));
+    tls.setPrivateKey(QSslKey(TestKey, QSsl::Ec));
+    QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    connect(&server, &QSslServer::pendingConnectionAvailable, &server, [&server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                              "Content-Length: " + QByteArray::number(WebPage.size()) + "\r\n\r\n" + WebPage);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+
+    WebEnginePane *pane = makePane();
+    auto errors = std::make_shared<int>(0);
+    connect(pane->page(), &QWebEnginePage::certificateError, pane,
+            [errors](const QWebEngineCertificateError &) { ++*errors; });
+    QSignalSpy loaded(pane->page(), &QWebEnginePage::loadFinished);
+
+    pane->navigate(QStringLiteral("https://127.0.0.1:%1/quote").arg(server.serverPort()));
+
+    // A refusal ends the load; a deferred question that nobody answers would never end it.
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), Timeout);
+    QCOMPARE(loaded.last().at(0).toBool(), false);
+    QVERIFY(*errors > 0);
+    QVERIFY(!evaluate(pane->page(), QStringLiteral("document.body?document.body.innerText:''"))
+                 .toString()
+                 .contains(QLatin1String("quotazioni")));
 }
 
 QTEST_MAIN(TestSandbox)
