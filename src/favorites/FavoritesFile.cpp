@@ -45,11 +45,29 @@ QString escapeAddress(const QString &address)
     return escaped;
 }
 
+// A page behind a login can be reached as http://user:password@host/; the favorites page is
+// plain text that anybody may open or send on, so the user name and password never go in.
+// Cut by hand rather than through QUrl, which would also re-encode the rest of the address.
+QString withoutCredentials(const QString &address)
+{
+    const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0)
+        return address;
+    const qsizetype hostStart = schemeEnd + 3;
+    qsizetype authorityEnd = hostStart;
+    while (authorityEnd < address.size() && !QStringView(u"/?#\\").contains(address.at(authorityEnd)))
+        ++authorityEnd;
+    const qsizetype at = QStringView(address).sliced(hostStart, authorityEnd - hostStart).lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return address;
+    return address.left(hostStart) + address.mid(hostStart + at + 1);
+}
+
 } // namespace
 
 QByteArray line(const QString &address, const QString &title)
 {
-    const QString text = QLatin1String("<a href=") + escapeAddress(address) + QLatin1Char('>') + escapeTitle(title)
+    const QString text = QLatin1String("<a href=") + escapeAddress(withoutCredentials(address)) + QLatin1Char('>') + escapeTitle(title)
         + QLatin1String("</a></font></p>\r\n");
     QStringEncoder encoder(QStringConverter::System);
     return encoder.encode(text);
